@@ -20,22 +20,25 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addRow("file") << "/var/lib/zeral/zeral.db" << false << "" << QByteArray()
                               << "/var/lib/zeral/zeral.db";
-        QTest::addRow("file named like a scheme") << "postgresql.db" << false << "" << QByteArray()
-                                                  << "postgresql.db";
+        QTest::addRow("file named like a scheme")
+            << "postgresql.db" << false << "" << QByteArray() << "postgresql.db";
         QTest::addRow("host and port")
             << "postgresql://zr@db.example:5433/zeral" << true << ""
-            << QByteArray("dbname='zeral' connect_timeout=5 options='-c client_min_messages=warning'"
-                          " host='db.example' port=5433 user='zr'")
+            << QByteArray(
+                   "dbname='zeral' connect_timeout=5 options='-c client_min_messages=warning'"
+                   " host='db.example' port=5433 user='zr'")
             << "postgresql://zr@db.example:5433/zeral";
         QTest::addRow("password kept out of the shown text")
             << "postgres://zr:s3cr%27et@10.0.0.5/zeral" << true << ""
-            << QByteArray("dbname='zeral' connect_timeout=5 options='-c client_min_messages=warning'"
-                          " host='10.0.0.5' user='zr' password='s3cr\\'et'")
+            << QByteArray(
+                   "dbname='zeral' connect_timeout=5 options='-c client_min_messages=warning'"
+                   " host='10.0.0.5' user='zr' password='s3cr\\'et'")
             << "postgres://zr@10.0.0.5/zeral";
         QTest::addRow("socket folder")
             << "postgresql://zr@/zeral?host=/run/postgresql&port=5434" << true << ""
-            << QByteArray("dbname='zeral' connect_timeout=5 options='-c client_min_messages=warning'"
-                          " host='/run/postgresql' port=5434 user='zr'")
+            << QByteArray(
+                   "dbname='zeral' connect_timeout=5 options='-c client_min_messages=warning'"
+                   " host='/run/postgresql' port=5434 user='zr'")
             << "postgresql://zr@/zeral?host=/run/postgresql&port=5434";
         QTest::addRow("no database") << "postgresql://zr@localhost" << true << "names no database"
                                      << QByteArray() << "postgresql://zr@localhost";
